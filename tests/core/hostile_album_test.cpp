@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "support/test_photos.h"
 #include "test_support.h"
 #include "util/text.h"
-#include "support/test_photos.h"
 
 namespace kavlo {
 namespace {
@@ -30,7 +30,8 @@ const std::string kSecret = "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZX
 
 /// The terminal front end of this build: <build>/app/kavlo beside <build>/tests/core.
 std::string programPath() {
-    return (fs::canonical("/proc/self/exe").parent_path().parent_path().parent_path() / "app" / "kavlo")
+    return (fs::canonical("/proc/self/exe").parent_path().parent_path().parent_path() / "app" /
+            "kavlo")
         .string();
 }
 
@@ -48,7 +49,7 @@ struct ProgramRun {
 /// Runs the program on `folder` unattended, without a display, with a private
 /// settings folder and a time limit (a hang fails the test instead of the suite).
 ProgramRun kavlo(const std::string& scratch, const std::string& folder,
-          const std::vector<std::string>& extra = {}, int seconds = 120) {
+                 const std::vector<std::string>& extra = {}, int seconds = 120) {
     std::string cmd = "timeout -s KILL " + std::to_string(seconds) +
                       " env -u DISPLAY -u WAYLAND_DISPLAY -u KAVLO_FOOTER XDG_CONFIG_HOME=" +
                       quote(scratch + "/xdg") + " " + quote(programPath()) + " " + quote(folder) +
@@ -64,7 +65,8 @@ ProgramRun kavlo(const std::string& scratch, const std::string& folder,
 }
 
 /// An album information file with the given keys (values as written in the file).
-void writeAlbumInfo(const std::string& albumFolder, const std::vector<std::pair<std::string, std::string>>& keys) {
+void writeAlbumInfo(const std::string& albumFolder,
+                    const std::vector<std::pair<std::string, std::string>>& keys) {
     fs::create_directories(albumFolder + "/ext/xml");
     std::ofstream out(albumFolder + "/ext/xml/albuminfo.xml", std::ios::binary);
     out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<resource>\r\n<values\r\n";
@@ -189,11 +191,11 @@ TEST_F(HostileAlbum, SymbolicLinksInTheAlbumDoNotLeadWritesOrDeletesOutside) {
                            {"image0000", image(photos + "/a.jpg")},
                            {"image0001", image(photos + "/b.jpg")},
                            {"cleardirs", "yes"}});
-    fs::create_directory_symlink(victim, album + "/small");     // a whole folder
+    fs::create_directory_symlink(victim, album + "/small");  // a whole folder
     fs::create_directories(album + "/medium");
     fs::create_symlink(victim + "/bashrc", album + "/medium/0002.jpg");  // one image
     fs::create_directories(album + "/ext");
-    fs::create_directory_symlink(victim, album + "/ext/js");    // the data file's folder
+    fs::create_directory_symlink(victim, album + "/ext/js");  // the data file's folder
 
     const ProgramRun r = kavlo(root, album);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -221,7 +223,8 @@ TEST_F(HostileAlbum, UnreadableAlbumFilesAreRefusedAndNothingIsWritten) {
         "<resource><values title=\"&d;&d;&d;&d;\"/></resource>\n";
     const std::vector<std::string> files = {
         entityBomb,
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resource><values title=\"\xC3\x28\"/></resource>\n",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resource><values "
+        "title=\"\xC3\x28\"/></resource>\n",
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resource><values title=\"cut off",
         "",
         std::string("<resource><values a=\"1\" a=\"2\"/></resource>"),
@@ -233,7 +236,8 @@ TEST_F(HostileAlbum, UnreadableAlbumFilesAreRefusedAndNothingIsWritten) {
         test::writeAll(album + "/albuminfo.xml", bytes);
         const ProgramRun r = kavlo(root, album);
         EXPECT_NE(r.status, 0) << n;
-        EXPECT_NE(r.err.find("Error: Could not read album settings."), std::string::npos) << n << r.err;
+        EXPECT_NE(r.err.find("Error: Could not read album settings."), std::string::npos)
+            << n << r.err;
         // Nothing was written: the folder holds the file alone, and no settings file.
         EXPECT_EQ(filesBelow(album).size(), 1u) << n;
         EXPECT_EQ(readAll(album + "/albuminfo.xml"), bytes) << n;
@@ -276,19 +280,21 @@ TEST_F(HostileAlbum, AMillionMissingImagesEndQuickly) {
     {
         std::ofstream out(album + "/ext/xml/albuminfo.xml", std::ios::binary);
         out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<resource>\r\n<values\r\n"
-            << "  renderer  = \"default\"\r\n  image0000 = \"" << image(photos + "/a.jpg") << "\"\r\n"
+            << "  renderer  = \"default\"\r\n  image0000 = \"" << image(photos + "/a.jpg")
+            << "\"\r\n"
             << "  macap0000 = \"kept\"\r\n";
         const std::string gone = image(photos + "/gone.jpg");
         for (int i = 1; i < 1000000; ++i) {
-            out << "  image" << (i < 1000 ? std::string(4 - std::to_string(i).size(), '0') : "") << i
-                << " = \"" << gone << "\"\r\n";
+            out << "  image" << (i < 1000 ? std::string(4 - std::to_string(i).size(), '0') : "")
+                << i << " = \"" << gone << "\"\r\n";
         }
         out << "/>\r\n</resource>\r\n";
     }
     // Without --exclude-missing the run stops and nothing is written.
     const ProgramRun stopped = kavlo(root, album, {}, 300);
     EXPECT_NE(stopped.status, 0);
-    EXPECT_NE(stopped.err.find("(999999 of 1000000 images missing.)"), std::string::npos) << stopped.err;
+    EXPECT_NE(stopped.err.find("(999999 of 1000000 images missing.)"), std::string::npos)
+        << stopped.err;
     EXPECT_FALSE(fs::exists(album + "/medium"));
     // With it, the album shrinks to its one photo with its caption.
     const ProgramRun r = kavlo(root, album, {"--exclude-missing"}, 300);
