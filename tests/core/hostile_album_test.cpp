@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Album folders that someone else made, opened with the built program in the
 // terminal: an album information file that points at private files, folder names
 // that lead out of the album, files that cannot be parsed, a FIFO in place of the
@@ -14,11 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "support/test_photos.h"
 #include "test_support.h"
 #include "util/text.h"
-#include "support/test_photos.h"
 
-namespace kavlo {
+namespace kavlo::core {
+
+using util::base64Encode;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,7 +33,8 @@ const std::string kSecret = "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZX
 
 /// The terminal front end of this build: <build>/app/kavlo beside <build>/tests/core.
 std::string programPath() {
-    return (fs::canonical("/proc/self/exe").parent_path().parent_path().parent_path() / "app" / "kavlo")
+    return (fs::canonical("/proc/self/exe").parent_path().parent_path().parent_path() / "app" /
+            "kavlo")
         .string();
 }
 
@@ -47,7 +52,7 @@ struct ProgramRun {
 /// Runs the program on `folder` unattended, without a display, with a private
 /// settings folder and a time limit (a hang fails the test instead of the suite).
 ProgramRun kavlo(const std::string& scratch, const std::string& folder,
-          const std::vector<std::string>& extra = {}, int seconds = 120) {
+                 const std::vector<std::string>& extra = {}, int seconds = 120) {
     std::string cmd = "timeout -s KILL " + std::to_string(seconds) +
                       " env -u DISPLAY -u WAYLAND_DISPLAY -u KAVLO_FOOTER XDG_CONFIG_HOME=" +
                       quote(scratch + "/xdg") + " " + quote(programPath()) + " " + quote(folder) +
@@ -63,7 +68,8 @@ ProgramRun kavlo(const std::string& scratch, const std::string& folder,
 }
 
 /// An album information file with the given keys (values as written in the file).
-void writeAlbumInfo(const std::string& albumFolder, const std::vector<std::pair<std::string, std::string>>& keys) {
+void writeAlbumInfo(const std::string& albumFolder,
+                    const std::vector<std::pair<std::string, std::string>>& keys) {
     fs::create_directories(albumFolder + "/ext/xml");
     std::ofstream out(albumFolder + "/ext/xml/albuminfo.xml", std::ios::binary);
     out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<resource>\r\n<values\r\n";
@@ -89,7 +95,7 @@ protected:
     }
 };
 
-TEST_F(HostileAlbum, FilesThatAreNotPhotosAreNeverPublished) {
+TEST_F(HostileAlbum, filesThatAreNotPhotosAreNeverPublished) {
     const std::string root = scratchFolder("hostile_publish");
     const std::string photos = root + "/photos";
     fs::create_directories(photos);
@@ -136,7 +142,7 @@ TEST_F(HostileAlbum, FilesThatAreNotPhotosAreNeverPublished) {
     EXPECT_EQ(readAll(album + "/large/0001.jpg"), readAll(photos + "/a.jpg"));
 }
 
-TEST_F(HostileAlbum, FolderNamesInTheFileCannotReachOutsideTheAlbum) {
+TEST_F(HostileAlbum, folderNamesInTheFileCannotReachOutsideTheAlbum) {
     const std::string root = scratchFolder("hostile_folders");
     // root/victim, root/x/victim and root/x/photos hold photos that a folder name
     // leading out of root/x/album would reach.
@@ -169,7 +175,7 @@ TEST_F(HostileAlbum, FolderNamesInTheFileCannotReachOutsideTheAlbum) {
     EXPECT_NE(r.err.find("Warning: ldir in "), std::string::npos) << r.err;
 }
 
-TEST_F(HostileAlbum, SymbolicLinksInTheAlbumDoNotLeadWritesOrDeletesOutside) {
+TEST_F(HostileAlbum, symbolicLinksInTheAlbumDoNotLeadWritesOrDeletesOutside) {
     const std::string root = scratchFolder("hostile_links");
     const std::string photos = root + "/photos";
     fs::create_directories(photos);
@@ -188,11 +194,11 @@ TEST_F(HostileAlbum, SymbolicLinksInTheAlbumDoNotLeadWritesOrDeletesOutside) {
                            {"image0000", image(photos + "/a.jpg")},
                            {"image0001", image(photos + "/b.jpg")},
                            {"cleardirs", "yes"}});
-    fs::create_directory_symlink(victim, album + "/small");     // a whole folder
+    fs::create_directory_symlink(victim, album + "/small");  // a whole folder
     fs::create_directories(album + "/medium");
     fs::create_symlink(victim + "/bashrc", album + "/medium/0002.jpg");  // one image
     fs::create_directories(album + "/ext");
-    fs::create_directory_symlink(victim, album + "/ext/js");    // the data file's folder
+    fs::create_directory_symlink(victim, album + "/ext/js");  // the data file's folder
 
     const ProgramRun r = kavlo(root, album);
     EXPECT_EQ(r.status, 0) << r.err;
@@ -210,7 +216,7 @@ TEST_F(HostileAlbum, SymbolicLinksInTheAlbumDoNotLeadWritesOrDeletesOutside) {
     EXPECT_TRUE(fs::exists(album + "/ext/js/albumdef.js"));
 }
 
-TEST_F(HostileAlbum, UnreadableAlbumFilesAreRefusedAndNothingIsWritten) {
+TEST_F(HostileAlbum, unreadableAlbumFilesAreRefusedAndNothingIsWritten) {
     const std::string root = scratchFolder("hostile_unreadable");
     const std::string entityBomb =
         "<?xml version=\"1.0\"?>\n<!DOCTYPE r [\n<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">\n"
@@ -220,7 +226,8 @@ TEST_F(HostileAlbum, UnreadableAlbumFilesAreRefusedAndNothingIsWritten) {
         "<resource><values title=\"&d;&d;&d;&d;\"/></resource>\n";
     const std::vector<std::string> files = {
         entityBomb,
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resource><values title=\"\xC3\x28\"/></resource>\n",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resource><values "
+        "title=\"\xC3\x28\"/></resource>\n",
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resource><values title=\"cut off",
         "",
         std::string("<resource><values a=\"1\" a=\"2\"/></resource>"),
@@ -232,7 +239,8 @@ TEST_F(HostileAlbum, UnreadableAlbumFilesAreRefusedAndNothingIsWritten) {
         test::writeAll(album + "/albuminfo.xml", bytes);
         const ProgramRun r = kavlo(root, album);
         EXPECT_NE(r.status, 0) << n;
-        EXPECT_NE(r.err.find("Error: Could not read album settings."), std::string::npos) << n << r.err;
+        EXPECT_NE(r.err.find("Error: Could not read album settings."), std::string::npos)
+            << n << r.err;
         // Nothing was written: the folder holds the file alone, and no settings file.
         EXPECT_EQ(filesBelow(album).size(), 1u) << n;
         EXPECT_EQ(readAll(album + "/albuminfo.xml"), bytes) << n;
@@ -240,7 +248,7 @@ TEST_F(HostileAlbum, UnreadableAlbumFilesAreRefusedAndNothingIsWritten) {
     }
 }
 
-TEST_F(HostileAlbum, AFifoInPlaceOfTheAlbumFileDoesNotStopTheProgram) {
+TEST_F(HostileAlbum, aFifoInPlaceOfTheAlbumFileDoesNotStopTheProgram) {
     const std::string root = scratchFolder("hostile_fifo");
     const std::string photos = root + "/photos";
     fs::create_directories(photos);
@@ -265,7 +273,7 @@ TEST_F(HostileAlbum, AFifoInPlaceOfTheAlbumFileDoesNotStopTheProgram) {
     EXPECT_FALSE(fs::exists(album + "/medium/0002.jpg"));
 }
 
-TEST_F(HostileAlbum, AMillionMissingImagesEndQuickly) {
+TEST_F(HostileAlbum, aMillionMissingImagesEndQuickly) {
     const std::string root = scratchFolder("hostile_million");
     const std::string photos = root + "/photos";
     fs::create_directories(photos);
@@ -275,19 +283,21 @@ TEST_F(HostileAlbum, AMillionMissingImagesEndQuickly) {
     {
         std::ofstream out(album + "/ext/xml/albuminfo.xml", std::ios::binary);
         out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<resource>\r\n<values\r\n"
-            << "  renderer  = \"default\"\r\n  image0000 = \"" << image(photos + "/a.jpg") << "\"\r\n"
+            << "  renderer  = \"default\"\r\n  image0000 = \"" << image(photos + "/a.jpg")
+            << "\"\r\n"
             << "  macap0000 = \"kept\"\r\n";
         const std::string gone = image(photos + "/gone.jpg");
         for (int i = 1; i < 1000000; ++i) {
-            out << "  image" << (i < 1000 ? std::string(4 - std::to_string(i).size(), '0') : "") << i
-                << " = \"" << gone << "\"\r\n";
+            out << "  image" << (i < 1000 ? std::string(4 - std::to_string(i).size(), '0') : "")
+                << i << " = \"" << gone << "\"\r\n";
         }
         out << "/>\r\n</resource>\r\n";
     }
     // Without --exclude-missing the run stops and nothing is written.
     const ProgramRun stopped = kavlo(root, album, {}, 300);
     EXPECT_NE(stopped.status, 0);
-    EXPECT_NE(stopped.err.find("(999999 of 1000000 images missing.)"), std::string::npos) << stopped.err;
+    EXPECT_NE(stopped.err.find("(999999 of 1000000 images missing.)"), std::string::npos)
+        << stopped.err;
     EXPECT_FALSE(fs::exists(album + "/medium"));
     // With it, the album shrinks to its one photo with its caption.
     const ProgramRun r = kavlo(root, album, {"--exclude-missing"}, 300);
@@ -299,4 +309,4 @@ TEST_F(HostileAlbum, AMillionMissingImagesEndQuickly) {
 }
 
 }  // namespace
-}  // namespace kavlo
+}  // namespace kavlo::core
